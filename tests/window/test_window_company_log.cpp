@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <unistd.h>
 
+#include "company_log_link.h"
 #include "company_test_database.h"
 #include "files/configuration_file_io.h"
 #include "panel_fixture.h"
@@ -73,7 +74,7 @@ class TestWindowCompanyLog : public QObject, PanelFixture {
         QCOMPARE(company_panels(), QStringList{"LOBBY"});
 
         const QString away = QString(station_).replace("host=", "host=/nonexistent");
-        form->set_company_log(away);
+        form->company_log().set_url(away);
         write_panel("HALL");
         QTRY_VERIFY2(tooltip().startsWith("Waits to be pushed to the company log"),
                      qPrintable(tooltip()));
@@ -81,18 +82,18 @@ class TestWindowCompanyLog : public QObject, PanelFixture {
         dialogs.text_answers = {"postgresql://kvr:secret@localhost/kvr"};
         form->choose_company_log();
         QVERIFY(dialogs.messages.back().text.contains("password"));
-        QCOMPARE(form->company_log(), std::optional(away));
+        QCOMPARE(form->company_log().url(), std::optional(away));
         form.reset();
         QCOMPARE(company_panels(), QStringList{"LOBBY"});
 
         new_window();
         form->set_commissioning_log(path("log.sqlite"));
-        QCOMPARE(form->company_log(), std::optional(station_));
+        QCOMPARE(form->company_log().url(), std::optional(station_));
         QTRY_VERIFY2(tooltip().startsWith("Pushed"), qPrintable(tooltip()));
         QCOMPARE(company_panels(), (QStringList{"HALL", "LOBBY"}));
         dialogs.text_answers = {""};
         form->choose_company_log();
-        QCOMPARE(form->company_log(), std::nullopt);
+        QCOMPARE(form->company_log().url(), std::nullopt);
         QVERIFY(!QSettings().contains("log/company"));
     }
 
@@ -108,7 +109,7 @@ class TestWindowCompanyLog : public QObject, PanelFixture {
         QVERIFY(!save_configuration_file(site + "/atrium.kcf", record_of(configuration)));
         new_window();
         form->set_commissioning_log(path("first.sqlite"));
-        form->set_company_log(station_);
+        form->company_log().set_url(station_);
         QVERIFY(form->open_configuration_file(site + "/atrium.kcf"));
         connect_panel();
         click("WRITE_CONFIG");
@@ -116,7 +117,7 @@ class TestWindowCompanyLog : public QObject, PanelFixture {
 
         new_window();
         form->set_commissioning_log(path("second.sqlite"));
-        form->set_company_log(station_);
+        form->company_log().set_url(station_);
         SiteWindow window(site, *form);
         QLabel* summary = window.findChild<QLabel*>();
         QTRY_VERIFY2(summary->text().contains("COMPANY LOG READ "), qPrintable(summary->text()));
